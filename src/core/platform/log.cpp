@@ -1,0 +1,15 @@
+#include "platform/log.h"
+
+#include <cstdio>
+
+namespace quillora {
+
+void logLine(const QString& line)
+{
+    const QByteArray utf8 = line.toUtf8();
+    std::fwrite(utf8.constData(), 1, size_t(utf8.size()), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+} // namespace quillora
