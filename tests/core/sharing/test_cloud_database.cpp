@@ -290,6 +290,97 @@ private slots:
         QVERIFY(payloadFiles().isEmpty());
     }
 
+    void noTextQuotesThePassword_data() {
+        QTest::addColumn<QString>("connection");
+        QTest::addColumn<QStringList>("secrets");
+        QTest::addColumn<QString>("text");
+        const QString unreadable = QStringLiteral("The cloud database connection string cannot be read: ");
+        QTest::newRow("URI with a broken escape")
+            << QStringLiteral("postgresql://quillora:Pw-31887%zz8648a411c714f-secret@127.0.0.1:5432/network")
+            << QStringList{QStringLiteral("Pw-31887"), QStringLiteral("zz8648a411c714f")} << unreadable;
+        QTest::newRow("URI cut short by a slash")
+            << QStringLiteral("postgresql://quillora:Pw9f3k/secret-31887@127.0.0.1:5432/network")
+            << QStringList{QStringLiteral("Pw9f3k"), QStringLiteral("secret-31887")}
+            << QStringLiteral("iCloud is temporarily unavailable.");
+        QTest::newRow("key=value with a space")
+            << QStringLiteral("host=127.0.0.1 user=quillora password=Pw-4410 4410-secret dbname=network")
+            << QStringList{QStringLiteral("Pw-4410"), QStringLiteral("4410-secret")} << unreadable;
+    }
+    // A connection string that cannot be used is explained without quoting the password.
+    void noTextQuotesThePassword() {
+        QFETCH(QString, connection);
+        QFETCH(QStringList, secrets);
+        QFETCH(QString, text);
+        qputenv(kCloudDatabaseVariable, connection.toUtf8());
+        QStringList lines;
+        const CloudResult<QString> uploaded = upload(MorvessaCloudService(), &lines);
+        std::optional<CloudResult<Done>> deleted;
+        lines +=
+            test::printedBy([&] { deleted = MorvessaCloudService().deleteRecord(QStringLiteral("ANY")); });
+        qputenv(kCloudDatabaseVariable, test::CloudTestDatabase::connectionString().toUtf8());
+        QVERIFY(!uploaded && !*deleted);
+        // What is wrong is still said, in libpq's words (in the machine's language).
+        const QString shown = localizedDescription(uploaded.failure());
+        QVERIFY2(text.endsWith(QStringLiteral(": "))
+                     ? shown.startsWith(text) && shown.size() > text.size() + 5
+                     : shown == text,
+                 qPrintable(shown));
+        for (const QString& said : QStringList{shown, localizedDescription(deleted->failure())} + lines) {
+            for (const QString& secret : secrets)
+                QVERIFY2(!said.contains(secret), qPrintable(said));
+        }
+    }
+
+    // Nothing answers: the call ends at the app's own limit, whatever the string says.
+    void aServerThatNeverAnswersCannotHoldAPush() {
+        QTcpServer silent; // the system accepts the connections; nothing is ever read or written
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        const QString connection =
+            QStringLiteral("host=127.0.0.1 port=%1 dbname=network user=quillora connect_timeout=0")
+                .arg(silent.serverPort());
+        const MorvessaCloudService service([connection] {
+            return std::make_unique<PostgresCloudDatabase>(connection, std::chrono::milliseconds(300));
+        });
+        const CloudResult<QString> uploaded = upload(service);
+        QVERIFY(!uploaded);
+        QCOMPARE(localizedDescription(uploaded.failure()),
+                 QStringLiteral("iCloud is temporarily unavailable."));
+        const CloudResult<Done> deleted = service.deleteRecord(QStringLiteral("ANY"));
+        QCOMPARE(localizedDescription(deleted.failure()),
+                 QStringLiteral("iCloud is temporarily unavailable."));
+        QVERIFY(payloadFiles().isEmpty());
+    }
+
+    // A statement the server does not answer (here: held up by a lock) ends at the limit too, and
+    // the server drops it rather than saving the record after the user was told it failed.
+    void aStatementThatNeverEndsCannotHoldAPush() {
+        createTable();
+        QCOMPARE(m_db.exec(QStringLiteral("BEGIN; LOCK TABLE ") + kTable +
+                           QStringLiteral(" IN ACCESS EXCLUSIVE MODE")),
+                 QString());
+        const QString connection = test::CloudTestDatabase::connectionString();
+        const MorvessaCloudService service([connection] {
+            return std::make_unique<PostgresCloudDatabase>(connection, std::chrono::milliseconds(1500));
+        });
+        QStringList lines;
+        const CloudResult<QString> uploaded = upload(service, &lines);
+        QVERIFY(!uploaded);
+        const QString late = QStringLiteral("The cloud database did not answer in time.");
+        QCOMPARE(localizedDescription(uploaded.failure()), late);
+        QCOMPARE(lines.last(), QStringLiteral("❌ CloudKit save FAILED: ") + late);
+        // The abandoned statement ends on the server as well before the lock is let go.
+        QTRY_COMPARE_WITH_TIMEOUT(
+            m_db.rows(QStringLiteral(
+                          "SELECT pg_stat_clear_snapshot(); SELECT count(*) FROM pg_stat_activity WHERE "
+                          "query LIKE 'INSERT INTO %' AND state = 'active'"))
+                .value(0)
+                .value(0),
+            QByteArray("0"), 30000);
+        QCOMPARE(m_db.exec(QStringLiteral("ROLLBACK")), QString());
+        QCOMPARE(rowCount(), 0);
+        QVERIFY(payloadFiles().isEmpty());
+    }
+
     void cleanupTestCase() {
         m_db.exec(QStringLiteral("DROP TABLE IF EXISTS ") + kTable);
         m_db.exec(QStringLiteral("DROP ROLE IF EXISTS quillora_reader"));
