@@ -292,43 +292,86 @@ private slots:
 
     void noTextQuotesThePassword_data() {
         QTest::addColumn<QString>("connection");
-        QTest::addColumn<QStringList>("secrets");
+        QTest::addColumn<QString>("password"); // as it stands in the string
         QTest::addColumn<QString>("text");
         const QString unreadable = QStringLiteral("The cloud database connection string cannot be read: ");
+        const QString badEscape =
+            unreadable + QStringLiteral("a \"%\" is not followed by two hexadecimal digits.");
+        const QString noEquals = unreadable + QStringLiteral("a key is not followed by \"=\".");
         QTest::newRow("URI with a broken escape")
             << QStringLiteral("postgresql://quillora:Pw-31887%zz8648a411c714f-secret@127.0.0.1:5432/network")
-            << QStringList{QStringLiteral("Pw-31887"), QStringLiteral("zz8648a411c714f")} << unreadable;
+            << QStringLiteral("Pw-31887%zz8648a411c714f-secret") << badEscape;
+        QTest::newRow("URI with a quote and a broken escape")
+            << QStringLiteral("postgresql://quillora:Pw-12\"34-secret%zz@127.0.0.1/network")
+            << QStringLiteral("Pw-12\"34-secret%zz") << badEscape;
+        QTest::newRow("URI with an escaped zero")
+            << QStringLiteral("postgresql://quillora:Pw-7%00«q»@127.0.0.1/network")
+            << QStringLiteral("Pw-7%00«q»")
+            << unreadable + QStringLiteral("it holds the forbidden escape %00.");
+        QTest::newRow("URI parameter with two =")
+            << QStringLiteral("postgresql://quillora@127.0.0.1/network?password=Pw-é'9\"k%41=x")
+            << QStringLiteral("Pw-é'9\"k%41=x")
+            << unreadable + QStringLiteral("a query parameter has more than one \"=\".");
         QTest::newRow("URI cut short by a slash")
             << QStringLiteral("postgresql://quillora:Pw9f3k/secret-31887@127.0.0.1:5432/network")
-            << QStringList{QStringLiteral("Pw9f3k"), QStringLiteral("secret-31887")}
-            << QStringLiteral("iCloud is temporarily unavailable.");
+            << QStringLiteral("Pw9f3k/secret-31887") << QStringLiteral("iCloud is temporarily unavailable.");
         QTest::newRow("key=value with a space")
             << QStringLiteral("host=127.0.0.1 user=quillora password=Pw-4410 4410-secret dbname=network")
-            << QStringList{QStringLiteral("Pw-4410"), QStringLiteral("4410-secret")} << unreadable;
+            << QStringLiteral("Pw-4410 4410-secret") << noEquals;
+        QTest::newRow("key=value with a space and a quote")
+            << QStringLiteral(
+                   "host=127.0.0.1 dbname=network user=quillora password=Pw-1234 5678\"tail-secret")
+            << QStringLiteral("Pw-1234 5678\"tail-secret") << noEquals;
+        QTest::newRow("key=value with an unknown key")
+            << QStringLiteral("host=127.0.0.1 password=Pw-ü\\ 'k7 Zq8w-Rt=x%4é dbname=network")
+            << QStringLiteral("Pw-ü\\ 'k7 Zq8w-Rt=x%4é")
+            << unreadable + QStringLiteral("it names an option the database library does not know.");
+        QTest::newRow("key=value with an open quote")
+            << QStringLiteral("host=127.0.0.1 dbname=network password='Pw-\\\"q€ k=1%zz")
+            << QStringLiteral("'Pw-\\\"q€ k=1%zz")
+            << unreadable + QStringLiteral("a quoted value has no closing quote.");
+        // Read, but refused before connecting: libpq's explanation would quote the value.
+        QTest::newRow("password pasted as the SSL mode")
+            << QStringLiteral("host=127.0.0.1 dbname=network user=quillora sslmode='Pw-é\"q\\\\ 7=%'")
+            << QStringLiteral("Pw-é\"q\\\\ 7=%")
+            << QStringLiteral("The cloud database could not be reached: an option of the connection string "
+                              "has a value the database library does not accept.");
+        QTest::newRow("more ports than hosts")
+            << QStringLiteral(
+                   "host=127.0.0.1,127.0.0.2 port=5432,5433,5434 password=Pw-\"9\\ k' dbname=network")
+            << QStringLiteral("Pw-\"9\\ k'")
+            << QStringLiteral(
+                   "The cloud database could not be reached: the connection string does not give as "
+                   "many ports or host addresses as hosts.");
     }
-    // A connection string that cannot be used is explained without quoting the password.
+    // A connection string that cannot be used is explained without quoting any of it: whatever
+    // characters the password has, no four of them in a row are shown or printed.
     void noTextQuotesThePassword() {
         QFETCH(QString, connection);
-        QFETCH(QStringList, secrets);
+        QFETCH(QString, password);
         QFETCH(QString, text);
         qputenv(kCloudDatabaseVariable, connection.toUtf8());
+        test::StdoutCapture errors(STDERR_FILENO);
         QStringList lines;
         const CloudResult<QString> uploaded = upload(MorvessaCloudService(), &lines);
         std::optional<CloudResult<Done>> deleted;
         lines +=
             test::printedBy([&] { deleted = MorvessaCloudService().deleteRecord(QStringLiteral("ANY")); });
+        lines += errors.lines();
         qputenv(kCloudDatabaseVariable, test::CloudTestDatabase::connectionString().toUtf8());
         QVERIFY(!uploaded && !*deleted);
-        // What is wrong is still said, in libpq's words (in the machine's language).
         const QString shown = localizedDescription(uploaded.failure());
-        QVERIFY2(text.endsWith(QStringLiteral(": "))
-                     ? shown.startsWith(text) && shown.size() > text.size() + 5
-                     : shown == text,
-                 qPrintable(shown));
         for (const QString& said : QStringList{shown, localizedDescription(deleted->failure())} + lines) {
-            for (const QString& secret : secrets)
-                QVERIFY2(!said.contains(secret), qPrintable(said));
+            qsizetype longest = 0; // the longest run of the password's characters in `said`
+            for (qsizetype at = 0; at < password.size(); ++at) {
+                while (at + longest < password.size() && said.contains(password.mid(at, longest + 1)))
+                    ++longest;
+            }
+            QVERIFY2(longest < 4,
+                     qPrintable(QStringLiteral("%1 characters of the password in: ").arg(longest) + said));
         }
+        QCOMPARE(shown, text);
+        QCOMPARE(localizedDescription(deleted->failure()), text);
     }
 
     // Nothing answers: the call ends at the app's own limit, whatever the string says.
