@@ -412,13 +412,13 @@ private slots:
             QStringLiteral("خلاصه؟"),
             QStringLiteral("کار با (C#) در ۵۰٪ پروژه‌ها؛ 50% زمان! آیا Qt؟ بله... 3.5 سال، v2.0 و \"Go\"."),
             QStringLiteral("مدیر [ارشد]"), QStringLiteral("شرکت \"آلفا\""),
-            QStringLiteral("- ساخت API / REST برای ۳ تیم و $100k صرفه‌جویی. C++, C# در Google Cloud Run و Machine Learning."), QStringLiteral("C# / .NET"),
+            QStringLiteral("- ساخت API / REST برای ۳ تیم و $100k صرفه‌جویی. C++, C# در Google Cloud Platform و Machine Learning certified office."), QStringLiteral("C# / .NET"),
             QStringLiteral("کارشناسی (مهندسی)"), QStringLiteral("دانشگاه «تهران»")};
         const QStringList punctuationPhrases{
             QStringLiteral("«مریم» (کریمی)"), QStringLiteral("خلاصه؟"), QStringLiteral("تلفن: +98"),
             QStringLiteral("50% زمان!"), QStringLiteral("آیا Qt؟ بله..."), QStringLiteral("3.5 سال،"),
             QStringLiteral("C# / .NET"), QStringLiteral("1234-5678 · تهران!"), QStringLiteral("در ۵۰٪ پروژه‌ها؛"),
-            QStringLiteral("مدیر [ارشد]"), QStringLiteral("API / REST برای"), QStringLiteral("$100k"), QStringLiteral("صرفه‌جویی. C++, C# در Google Cloud Run و Machine Learning.")};
+            QStringLiteral("مدیر [ارشد]"), QStringLiteral("API / REST برای"), QStringLiteral("$100k"), QStringLiteral("صرفه‌جویی. C++, C# در Google Cloud Platform و Machine Learning certified office.")};
         // clang-format on
         // The ATS face lacks the Urdu heh (ہ): the Urdu line's last word is set in two faces.
         for (const auto& [name, sample, phrases] :
